@@ -3,7 +3,7 @@
 // byte and one whose reply declares entities that expand a thousandfold
 // must not hold a connect for ever or fill memory, an attachment without
 // end must not fill the disk, and a user name and password written into the
-// server's URL never show in the diagnostic.
+// server's or the proxy's URL never show in the diagnostic.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,10 +24,11 @@ struct HostileServerTest : ::testing::Test {
 
   // Connects with receive stalls of 700 ms allowed and 1.2 s for the whole
   // request; the diagnostic, and how long the attempt took.
-  static Diagnostic FailedConnect(const std::string& serverUrl, double& seconds) {
+  static Diagnostic FailedConnect(const std::string& serverUrl, double& seconds, const std::string& proxy = "") {
     OdbcHandles handles;
     const std::string text = std::string("DRIVER={") + kDriverName + "};QUICKBASESERVER=" + serverUrl +
-                             ";UID=alice;PWD=wonderland;WINHTTPTIMEOUTS=2000,2000,500,700";
+                             ";UID=alice;PWD=wonderland;WINHTTPTIMEOUTS=2000,2000,500,700" +
+                             (proxy.empty() ? "" : ";WINHTTPPROXYNAME={" + proxy + "}");
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(handles.DriverConnect(text), SQL_ERROR) << serverUrl;
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -141,22 +142,25 @@ TEST_F(HostileServerTest, EndlessAttachmentIsCutAndLeavesNoFile) {
   }
 }
 
-TEST_F(HostileServerTest, CredentialsInTheServerUrlStayOutOfDiagnostics) {
+TEST_F(HostileServerTest, CredentialsInServerAndProxyUrlsStayOutOfDiagnostics) {
   CannedReply stalled;
   stalled.stall = true;
   CannedHttpServer stalling({stalled});
   struct {
     const char* label;
     std::string url;
+    std::string proxy;
     const char* state;
   } cases[] = {
-      {"nothing listening", "http://bob:s3cr3t@127.0.0.1:" + std::to_string(UnusedPort()), "08S01"},
-      {"no reply", "http://bob:s3cr3t@" + stalling.Url().substr(7), "HYT00"},
-      {"password with '/'", "http://bob:s3/cr3t@127.0.0.1:" + std::to_string(UnusedPort()), "08S01"},
+      {"nothing listening", "http://bob:s3cr3t@127.0.0.1:" + std::to_string(UnusedPort()), "", "08S01"},
+      {"no reply", "http://bob:s3cr3t@" + stalling.Url().substr(7), "", "HYT00"},
+      {"password with '/'", "http://bob:s3/cr3t@127.0.0.1:" + std::to_string(UnusedPort()), "", "08S01"},
+      {"proxy without a scheme, password with '/'", stalling.Url(), "bob:s3/cr3t@127.0.0.1:3128", "08S01"},
+      {"proxy without a scheme, password with '@'", stalling.Url(), "bob:s3@cr3t@127.0.0.1:3128", "08S01"},
   };
   for (const auto& c : cases) {
     double seconds = 0;
-    Diagnostic diagnostic = FailedConnect(c.url, seconds);
+    Diagnostic diagnostic = FailedConnect(c.url, seconds, c.proxy);
     EXPECT_EQ(diagnostic.state, c.state) << c.label << ": " << diagnostic.text;
     EXPECT_NE(diagnostic.text.find("[Tarvox][HTTP]"), std::string::npos) << c.label << ": " << diagnostic.text;
     EXPECT_EQ(diagnostic.text.find("bob"), std::string::npos) << c.label << ": " << diagnostic.text;

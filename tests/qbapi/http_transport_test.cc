@@ -231,6 +231,7 @@ TEST(HttpTransport, CredentialsInUrlsStayOutOfFailures) {
       {"endless", {Endless()}, "http://bob:s3cr3t@HOST", "", false},
       {"download refused with 503", {unavailable}, "http://bob:s3cr3t@HOST", "", true},
       {"proxy refused", {}, "http://" + refused, "http://bob:s3cr3t@" + refused, false},
+      {"proxy without a scheme", {}, "http://" + refused, "bob:s3/cr3t@" + refused, false},
   };
   for (const auto& c : cases) {
     CannedHttpServer server(c.replies);
