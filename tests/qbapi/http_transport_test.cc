@@ -1,11 +1,18 @@
 // The transport against hostile loopback servers: a reply that never ends
 // and one that trickles in byte by byte end within their bounds on every
-// path that reads a reply into memory, while an attachment download is only
-// bound by stalls; a cancel request stops the next request before it is
-// sent; credentials in a URL never reach a failure's text.
+// path that reads a reply into memory and on attachment downloads; a cancel
+// request stops the next request before it is sent; credentials in a URL
+// never reach a failure's text.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
 #include <cstdio>
 #include <functional>
 
@@ -19,6 +26,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The size an attachment column reports.
+constexpr std::uint64_t kMaxBytes = 2147483647;
 
 // Send and receive timeouts of 400 and 600 ms: a stall ends a request after
 // 600 ms, and a request reading its reply into memory ends after 1 s.
@@ -99,24 +109,45 @@ TEST(HttpTransport, HostileRepliesEndWithinTheirBounds) {
   }
 }
 
-TEST(HttpTransport, DownloadOutlastingTheDeadlineArrives) {
-  CannedReply slowFile;
-  slowFile.contentType = "application/octet-stream";
-  slowFile.trickleMs = 150;
-  slowFile.body = "0123456789";  // 1.5 s in all, longer than the 1 s a reply in memory may take
-  CannedHttpServer server({slowFile});
-  ApiSession session;
-  PointAt(session, server.Url());
-  TemporaryFileHolder file;
-  ASSERT_TRUE(file.Create());
-  ApiCallRecord call;
-  std::uint64_t bytes = 0;
-  ASSERT_EQ(ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", file.file, bytes), kMsgSuccess)
-      << call.errtext << " " << call.errdetail;
-  EXPECT_EQ(bytes, 10u);
-  char written[11] = {0};
-  EXPECT_EQ(ReadFullBufferAt(file.file, written, 10, 0), 10);
-  EXPECT_STREQ(written, "0123456789");
+// A download ends at its size bound and at the request deadline (1 s here),
+// whatever the server keeps sending; a file within both arrives whole.
+TEST(HttpTransport, DownloadsEndWithinTheirBounds) {
+  CannedReply file;
+  file.contentType = "application/octet-stream";
+  file.body = "0123456789";
+  CannedReply slowFile = file;
+  slowFile.trickleMs = 150;  // 1.5 s in all
+  struct {
+    const char* label;
+    CannedReply reply;
+    std::uint64_t maxBytes;
+    const char* errtext;  // none: the file arrives
+  } cases[] = {
+      {"file of exactly the bound", file, 10, nullptr},
+      {"endless file", Endless(), 1 << 20, "Attachment larger than 1048576 bytes"},
+      {"file trickling past the deadline", slowFile, kMaxBytes, "Attachment download took longer than 1000 ms"},
+  };
+  for (const auto& c : cases) {
+    CannedHttpServer server({c.reply});
+    ApiSession session;
+    PointAt(session, server.Url());
+    TemporaryFileHolder target;
+    ASSERT_TRUE(target.Create());
+    ApiCallRecord call;
+    std::uint64_t bytes = 0;
+    const MessageId id = ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", target.file, c.maxBytes, bytes);
+    if (c.errtext == nullptr) {
+      ASSERT_EQ(id, kMsgSuccess) << c.label << ": " << call.errtext << " " << call.errdetail;
+      char written[11] = {0};
+      EXPECT_EQ(ReadFullBufferAt(target.file, written, 10, 0), 10);
+      EXPECT_STREQ(written, "0123456789");
+      continue;
+    }
+    EXPECT_EQ(id, kMsgServerError) << c.label;
+    EXPECT_EQ(call.errtext, c.errtext) << c.label;
+    EXPECT_EQ(FormatServerErrorText(call).substr(6, 5), "08S01") << c.label;
+    EXPECT_LE(bytes, c.maxBytes) << c.label;
+  }
 }
 
 TEST(HttpTransport, CancelRequestStopsTheNextRequest) {
@@ -134,13 +165,52 @@ TEST(HttpTransport, CancelRequestStopsTheNextRequest) {
   TemporaryFileHolder file;
   ASSERT_TRUE(file.Create());
   std::uint64_t bytes = 0;
-  EXPECT_EQ(ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", file.file, bytes), kMsgServerError);
+  EXPECT_EQ(ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", file.file, kMaxBytes, bytes), kMsgServerError);
   EXPECT_EQ(call.origin, ApiFailureOrigin::kCanceled);
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 // Every kind of failure, with a user name and password in the server's or
 // the proxy's URL: neither ever shows in the failure's text.
+bool IsNetworkSocket(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+  return address.ss_family == AF_INET || address.ss_family == AF_INET6;
+}
+
+// The network connections of the process; only those a program it starts
+// would inherit, or all of them.
+std::set<int> NetworkSockets(bool inheritableOnly) {
+  std::set<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    const int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && IsNetworkSocket(fd) && (!inheritableOnly || (flags & FD_CLOEXEC) == 0)) found.insert(fd);
+  }
+  return found;
+}
+
+// Looked at while a request waits for its reply. (libcurl 7.88 also keeps a
+// pair of local sockets per handle for its own wake-ups, which it makes
+// inheritable and no option reaches.)
+TEST(HttpTransport, ConnectionsAreClosedOnExec) {
+  CannedReply delayed = Envelope("0");
+  delayed.delayMs = 400;
+  CannedHttpServer server({delayed});
+  ApiSession session;
+  PointAt(session, server.Url());
+  const std::size_t before = NetworkSockets(false).size();
+  std::thread request([&] {
+    ApiCallRecord call;
+    EXPECT_EQ(ApiSetKeyField(session, call, "bqx7zzzzz", "6"), kMsgSuccess) << call.errtext;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_GT(NetworkSockets(false).size(), before);
+  EXPECT_TRUE(NetworkSockets(true).empty());
+  request.join();
+}
+
 TEST(HttpTransport, CredentialsInUrlsStayOutOfFailures) {
   const std::string refused = "127.0.0.1:" + std::to_string(UnusedPort());
   CannedReply stalled;
@@ -161,6 +231,7 @@ TEST(HttpTransport, CredentialsInUrlsStayOutOfFailures) {
       {"endless", {Endless()}, "http://bob:s3cr3t@HOST", "", false},
       {"download refused with 503", {unavailable}, "http://bob:s3cr3t@HOST", "", true},
       {"proxy refused", {}, "http://" + refused, "http://bob:s3cr3t@" + refused, false},
+      {"proxy without a scheme", {}, "http://" + refused, "bob:s3/cr3t@" + refused, false},
   };
   for (const auto& c : cases) {
     CannedHttpServer server(c.replies);
@@ -175,7 +246,7 @@ TEST(HttpTransport, CredentialsInUrlsStayOutOfFailures) {
       TemporaryFileHolder file;
       ASSERT_TRUE(file.Create());
       std::uint64_t bytes = 0;
-      EXPECT_EQ(ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", file.file, bytes), kMsgServerError);
+      EXPECT_EQ(ApiDownloadAttachment(session, call, "bqx7zzzzz", "1", "7", file.file, kMaxBytes, bytes), kMsgServerError);
     } else {
       EXPECT_EQ(ApiSetKeyField(session, call, "bqx7zzzzz", "6"), kMsgServerError) << c.label;
     }
