@@ -98,6 +98,26 @@ TEST_F(CatalogSourcesTest, SettingsTableHidesCredentialsAndTakesWrites) {
   ASSERT_EQ(UpdateRowValues(*cursor, 1, kValueCharacter, value.data(), SQL_NTS), kMsgSuccess);
   ASSERT_EQ(WriteRow(*cursor), kMsgSuccess);
   EXPECT_EQ(emulator.connection.settings["TEXTNULL"], "1");
+  // A server URL read back masked and written again keeps its password; any
+  // other value replaces it.
+  SettingsMap& settings = emulator.connection.settings;
+  const std::string server = settings["QUICKBASESERVER"];
+  settings["QUICKBASESERVER"] = "http://u:pw@host";
+  const std::pair<std::string, std::string> writes[] = {{"http://u:***@host", "http://u:pw@host"},
+                                                        {"http://v:***@host", "http://v:***@host"}};
+  for (const auto& [written, kept] : writes) {
+    ASSERT_EQ(ExecuteTableSelect(*cursor), kMsgSuccess);
+    char buffer[64] = {};
+    SQLLEN length = 0;
+    while (FetchNextRow(*cursor, 0) == kMsgSuccess &&
+           (GetRowColumnData(*cursor, 0, nullptr, SQL_C_CHAR, buffer, sizeof buffer, &length),
+            std::string(buffer) != "QUICKBASESERVER")) {
+    }
+    ASSERT_EQ(UpdateRowValues(*cursor, 1, kValueCharacter, written.data(), SQL_NTS), kMsgSuccess);
+    ASSERT_EQ(WriteRow(*cursor), kMsgSuccess);
+    EXPECT_EQ(settings["QUICKBASESERVER"], kept) << written;
+  }
+  settings["QUICKBASESERVER"] = server;
   ApplyFlushCacheCommand(cursor);
 }
 
